@@ -469,6 +469,13 @@ TEST(HttpServer, access_log_has_one_line_per_request_without_bodies_or_passwords
     client.read_reply();
     client.send(post("/Jaunter.ASP?WCI=Login&WCE=Submit", "UserID=bob&Password=secret42"));
     client.read_reply();
+    // However the target spells a secret, the log shows stars.
+    for (const char* target : {"/Jaunter.ASP?WCI=Login&p%61ssword=hunter3&JaunterSession=abc123def",
+                               "/Jaunter.ASP?New+Pass=letmein&WCE=Go",
+                               "http://bob:s3cret@example.org/Jaunter.ASP?WCI=Menu"}) {
+      client.send(get(target));
+      client.read_reply();
+    }
   }
   server->stop();
   std::string log = testing::internal::GetCapturedStderr();
@@ -476,6 +483,9 @@ TEST(HttpServer, access_log_has_one_line_per_request_without_bodies_or_passwords
   EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
   EXPECT_EQ(log.find("secret42"), std::string::npos) << log;
   EXPECT_EQ(log.find("UserID"), std::string::npos) << log;
+  for (const char* secret : {"hunter3", "abc123def", "letmein", "s3cret"}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret << "\n" << log;
+  }
   std::regex line(
       R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d (GET|POST) (\S+) (\d{3}) \d+\.\d ms 127\.0\.0\.1)");
   std::vector<std::string> lines;
@@ -483,7 +493,7 @@ TEST(HttpServer, access_log_has_one_line_per_request_without_bodies_or_passwords
        start = end + 1) {
     lines.push_back(log.substr(start, end - start));
   }
-  ASSERT_EQ(lines.size(), 2u) << log;
+  ASSERT_EQ(lines.size(), 5u) << log;
   std::smatch match;
   ASSERT_TRUE(std::regex_match(lines[0], match, line)) << lines[0];
   EXPECT_EQ(match[2], "/Jaunter.ASP?WCI=Login&UserPassword=***&x=%0A1");
@@ -491,6 +501,13 @@ TEST(HttpServer, access_log_has_one_line_per_request_without_bodies_or_passwords
   ASSERT_TRUE(std::regex_match(lines[1], match, line)) << lines[1];
   EXPECT_EQ(match[1], "POST");
   EXPECT_EQ(match[2], "/Jaunter.ASP?WCI=Login&WCE=Submit");
+  const char* kept[] = {"/Jaunter.ASP?WCI=Login&p%61ssword=***&JaunterSession=***",
+                        "/Jaunter.ASP?New+Pass=***&WCE=Go",
+                        "http://example.org/Jaunter.ASP?WCI=Menu"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(std::regex_match(lines[i + 2], match, line)) << lines[i + 2];
+    EXPECT_EQ(match[2], kept[i]);
+  }
 }
 
 }  // namespace
